@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (scanned) {
         try {
-            (void)nlohmann::json::from_cbor(payload, true, true, nlohmann::json::cbor_tag_handler_t::error);
+            [[maybe_unused]] const nlohmann::json decoded =
+                nlohmann::json::from_cbor(payload, true, true, nlohmann::json::cbor_tag_handler_t::error);
         } catch (const nlohmann::json::exception&) {
             std::abort();
         }
