@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +18,10 @@
 // The input is a run of datagrams, each a header byte and up to 127 x 4
 // bytes. An even header sends to the relay, an odd one to a transport from
 // the address it takes for its relay. Every token is sixteen 0x11 bytes, so
-// forged datagrams reach the deep paths. Neither end may crash, throw, or
-// hand playback a packet that breaks the payload rules.
+// forged datagrams reach the deep paths. The relay reads the datagrams that
+// start in the input's first half between steps (its drain, which holds them
+// for the step), the rest in its step. Neither end may crash, throw, or hand
+// playback a packet that breaks the payload rules.
 namespace {
 
 using namespace vant::voice;
@@ -80,6 +83,8 @@ struct Rig {
         transport.connect("127.0.0.1", credentials);
         transport.poll(session);
         transportPort = fakeRelay.senderOfNext();
+        // The relay reads nothing between steps before its first step.
+        relay.poll(participants, session);
     }
 };
 
@@ -96,7 +101,12 @@ void checkPackets(const std::vector<Packet>& packets) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Rig rig;
     std::size_t at = 0;
+    bool drained = false;
     while (at < size) {
+        if (!drained && at >= size / 2) {
+            rig.relay.drain(std::chrono::steady_clock::now());
+            drained = true;
+        }
         const std::uint8_t header = data[at++];
         const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(header >> 1) * 4, size - at);
         const std::span<const std::uint8_t> datagram(data + at, length);
@@ -107,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rig.fakeRelay.sendTo(rig.transportPort, datagram);
         }
     }
+    if (!drained) rig.relay.drain(std::chrono::steady_clock::now());
     rig.listener.poll(session);
     rig.relay.poll(rig.participants, session);
     checkPackets(rig.listener.poll(session));
