@@ -109,9 +109,10 @@ std::unique_ptr<std::uint8_t[]> readInput(const fs::path& path, std::size_t& siz
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, as libFuzzer does: the hook may take arguments of its own away.
+    if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
     const Options options = readOptions(argc, argv);
     if (options.inputs.empty()) fail("give the seed folders or files to replay");
-    if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
     const std::vector<fs::path> files = inputFiles(options.inputs);
 
     bastion::fuzz::replay::watchForFailures(options.timeoutSeconds);
