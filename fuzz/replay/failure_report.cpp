@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
+#include <string>
 
 #ifdef BASTION_REPLAY_ASAN
 #include <sanitizer/common_interface_defs.h>
@@ -108,8 +108,7 @@ void fail(std::string_view reason, AtExit atExit) {
     if (currentLength == 0) {
         std::fprintf(stderr, "replay failed: %.*s\n", static_cast<int>(reason.size()), reason.data());
     } else {
-        std::fprintf(stderr, "replay failed on %.*s: %.*s\n", static_cast<int>(currentLength), currentName,
-                     static_cast<int>(reason.size()), reason.data());
+        writeFailureLine(std::string(reason).c_str());
     }
     if (atExit == AtExit::skip) {
         std::fflush(nullptr);

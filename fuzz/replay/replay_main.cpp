@@ -23,7 +23,6 @@
 #include "failure_report.h"
 #include "sanitizer_presence.h"
 
-
 #ifdef BASTION_REPLAY_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -124,7 +123,9 @@ int main(int argc, char** argv) {
         // libFuzzer reserves every value but 0 and -1 (keep out of the corpus).
         if (result != 0 && result != -1) fail("the target returned " + std::to_string(result));
 #ifdef BASTION_REPLAY_ASAN
-        if (__lsan_do_recoverable_leak_check() != 0) fail("leaked memory (report above)", bastion::fuzz::replay::AtExit::skip);
+        if (__lsan_do_recoverable_leak_check() != 0) {
+            fail("leaked memory (report above)", bastion::fuzz::replay::AtExit::skip);
+        }
 #endif
     }
     bastion::fuzz::replay::replaying({});
