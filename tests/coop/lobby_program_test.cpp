@@ -219,7 +219,10 @@ TEST(LobbyProgram, IdlePeersOutsideARoomAreDropped) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { idle.service(); }, [&] { return idle.disconnected; }, std::chrono::seconds(25)));
     EXPECT_EQ(idle.disconnectData, kDropped);
-    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    // The server counts idleness in whole steps, and the step that takes the
+    // connection counts all of its length, at most 100 ms: on a busy machine
+    // that step is long enough to show.
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15) - std::chrono::milliseconds(100));
 }
 
 TEST(LobbyProgram, ThirtyTwoRoomsAtMost) {
