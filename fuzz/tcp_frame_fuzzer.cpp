@@ -1,6 +1,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,9 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends) != 0) return 0;
     vant::net::Connection connection(ends[0], limits);
-    (void)::send(ends[1], data, size, MSG_NOSIGNAL);
+    const ssize_t sent = ::send(ends[1], data, size, MSG_NOSIGNAL);
     ::close(ends[1]);
-    for (int poll = 0; poll < 16 && connection.connected(); ++poll) {
+    // The writer is closed, so every poll reads at least one byte or notices
+    // the end: the stream is done within one poll more than its length. A
+    // fixed count of polls would stop early on a long run of small frames,
+    // since each poll hands out at most messagesPerPoll of them.
+    const std::size_t pollsNeeded = static_cast<std::size_t>(std::max<ssize_t>(sent, 0)) + 1;
+    for (std::size_t poll = 0; poll < pollsNeeded && connection.connected(); ++poll) {
         for (const auto& message : connection.poll()) {
             if (message.is_discarded()) std::abort();
         }
