@@ -332,6 +332,7 @@ XRAPI_ATTR XrResult XRAPI_CALL getInstanceProcAddr(XrInstance instance, const ch
     } else if (found == nullptr) {
         found = frameFunction(wanted);
         if (found == nullptr) found = actionFunction(wanted);
+        if (found == nullptr) found = stringFunction(wanted);
     }
     if (wanted == "xrGetInstanceProcAddr") found = reinterpret_cast<PFN_xrVoidFunction>(getInstanceProcAddr);
     *out = found;

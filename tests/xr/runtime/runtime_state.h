@@ -80,5 +80,6 @@ void framesEnded(int ended);
 PFN_xrVoidFunction instanceFunction(const std::string& name);
 PFN_xrVoidFunction frameFunction(const std::string& name);
 PFN_xrVoidFunction actionFunction(const std::string& name);
+PFN_xrVoidFunction stringFunction(const std::string& name);
 
 }  // namespace test_runtime
