@@ -12,8 +12,10 @@ namespace bastion {
 namespace {
 
 using nlohmann::json;
+using testing_support::ApiDump;
 using testing_support::Rgb;
 using testing_support::TestRuntime;
+using testing_support::withoutLayerLines;
 
 const std::string kHeadsetSummaryTail = " destroyed=0 torso_degrees=0\n";
 
@@ -25,8 +27,8 @@ protected:
         std::vector<std::string> extraEnvironment;
     };
 
-    // Starts one program per case, each with its own test runtime, and waits
-    // for all of them.
+    // Starts one program per case, each with its own test runtime under the
+    // core validation and API dump layers, and waits for all of them.
     // `fixture` false plays the demo content's missions.
     std::vector<ProgramRun> runHeadsets(const std::vector<HeadsetCase>& cases,
                                         std::vector<std::unique_ptr<TestRuntime>>& runtimes, bool fixture = true) {
@@ -35,7 +37,7 @@ protected:
             runtimes.push_back(std::make_unique<TestRuntime>(cases[i].script));
             // The case's own entries come first, so they win over the runtime's.
             std::vector<std::string> environment = cases[i].extraEnvironment;
-            const std::vector<std::string> runtimeEnvironment = windowed(runtimes.back()->environment());
+            const std::vector<std::string> runtimeEnvironment = windowed(runtimes.back()->environment(ApiDump::on));
             environment.insert(environment.end(), runtimeEnvironment.begin(), runtimeEnvironment.end());
             environment.push_back("HOME=" + home.string());
             std::vector<std::string> args = {"--retail", demo.string(), "--xr"};
@@ -84,8 +86,11 @@ TEST_F(ProgramXrTest, HeadsetRunsDrawStereoFramesMirrorThemAndEndAsTheRuntimeSay
         EXPECT_EQ(results[i].exitCode, 0) << i << results[i].err;
         EXPECT_EQ(results[i].out, kCockpitLine + "Scripted Headset\nFrames=" + std::to_string(expected[i].frames) +
                                       kHeadsetSummaryTail);
-        EXPECT_EQ(results[i].err, "OpenXR initialized: Scripted Headset / 160x100 per eye\n" + expected[i].counters);
+        EXPECT_EQ(withoutLayerLines(results[i].err),
+                  "OpenXR initialized: Scripted Headset / 160x100 per eye\n" + expected[i].counters);
     }
+    // The layers' settings reach the game through its fixed environment.
+    EXPECT_NE(runtimes[0]->apiDump().find("XR_TYPE_FRAME_END_INFO"), std::string::npos);
     EXPECT_TRUE(runtimes[2]->calls("xrAcquireSwapchainImage").empty());
     EXPECT_TRUE(runtimes[3]->calls("xrWaitFrame").empty());
 
@@ -180,7 +185,8 @@ TEST_F(ProgramXrTest, HeadsetStartFailuresAreFatal) {
     EXPECT_EQ(results[0].err.find("OpenXR frames="), std::string::npos);
     EXPECT_EQ(results[1].exitCode, 1);
     EXPECT_EQ(results[1].out, kCockpitLine);
-    EXPECT_EQ(results[1].err, "OpenXR frames=0 stereo_frames=0\n" + fatal("Prototype requires stereo OpenXR views"));
+    EXPECT_EQ(withoutLayerLines(results[1].err),
+              "OpenXR frames=0 stereo_frames=0\n" + fatal("Prototype requires stereo OpenXR views"));
 }
 
 }  // namespace

@@ -2,8 +2,25 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
 
 namespace bastion::testing_support {
+
+namespace {
+
+constexpr const char* kValidationLayer = "XR_APILAYER_LUNARG_core_validation";
+constexpr const char* kApiDumpLayer = "XR_APILAYER_LUNARG_api_dump";
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
 
 TestRuntime::TestRuntime(const nlohmann::json& script) : folder_("xr-runtime") {
     std::filesystem::create_directories(images());
@@ -13,14 +30,32 @@ TestRuntime::TestRuntime(const nlohmann::json& script) : folder_("xr-runtime") {
     std::ofstream(folder_.path() / "script.json") << script.dump(2);
 }
 
-std::vector<std::string> TestRuntime::environment() const {
-    return {"XR_RUNTIME_JSON=" + (folder_.path() / "manifest.json").string(),
-            "BASTION_XR_SCRIPT=" + (folder_.path() / "script.json").string(),
-            "BASTION_XR_LOG=" + (folder_.path() / "calls.jsonl").string(), "BASTION_XR_DUMP=" + images().string()};
+TestRuntime::~TestRuntime() {
+    const std::string messages = validationMessages();
+    if (!messages.empty()) ADD_FAILURE() << "OpenXR core validation reported:\n" << messages;
 }
 
-void TestRuntime::applyEnvironment() const {
-    for (const std::string& entry : environment()) {
+std::vector<std::string> TestRuntime::environment(ApiDump dump) const {
+    std::vector<std::string> entries = {
+        "XR_RUNTIME_JSON=" + (folder_.path() / "manifest.json").string(),
+        "BASTION_XR_SCRIPT=" + (folder_.path() / "script.json").string(),
+        "BASTION_XR_LOG=" + (folder_.path() / "calls.jsonl").string(),
+        "BASTION_XR_DUMP=" + images().string(),
+        "XR_CORE_VALIDATION_EXPORT_TYPE=text",
+        "XR_CORE_VALIDATION_FILE_NAME=" + validationFile().string(),
+    };
+    std::string layers = kValidationLayer;
+    if (dump == ApiDump::on) {
+        layers += std::string(":") + kApiDumpLayer;
+        entries.push_back("XR_API_DUMP_EXPORT_TYPE=text");
+        entries.push_back("XR_API_DUMP_FILE_NAME=" + apiDumpFile().string());
+    }
+    entries.push_back("XR_ENABLE_API_LAYERS=" + layers);
+    return entries;
+}
+
+void TestRuntime::applyEnvironment(ApiDump dump) const {
+    for (const std::string& entry : environment(dump)) {
         const std::size_t equals = entry.find('=');
         ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
     }
@@ -35,6 +70,22 @@ std::vector<nlohmann::json> TestRuntime::calls(std::string_view function) const 
         if (function.empty() || call["call"] == function) found.push_back(std::move(call));
     }
     return found;
+}
+
+std::string TestRuntime::validationMessages() const { return fileText(validationFile()); }
+
+std::string TestRuntime::apiDump() const { return fileText(apiDumpFile()); }
+
+std::string withoutLayerLines(const std::string& text) {
+    std::istringstream in(text);
+    std::string kept;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Core Validation output type: ", 0) == 0) continue;
+        kept += line;
+        if (!in.eof()) kept += '\n';
+    }
+    return kept;
 }
 
 }  // namespace bastion::testing_support

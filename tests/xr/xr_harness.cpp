@@ -36,7 +36,7 @@ XrOutcome runXr(const TestRuntime& runtime, const std::function<std::string(vant
     TempFolder scratch("xr-outcome");
     const std::filesystem::path file = scratch.path() / "outcome.json";
     const int code = runInChild([&] {
-        runtime.applyEnvironment();
+        runtime.applyEnvironment(ApiDump::on);
         for (const auto& [name, value] : overrides) ::setenv(name.c_str(), value.c_str(), 1);
         std::ostringstream captured;
         std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
@@ -59,7 +59,7 @@ XrOutcome runXr(const TestRuntime& runtime, const std::function<std::string(vant
     if (code != 0) throw std::runtime_error("xr child failed with " + std::to_string(code));
     std::ifstream in(file);
     const nlohmann::json outcome = nlohmann::json::parse(in);
-    return {outcome["error"], outcome["stderr"], outcome["result"]};
+    return {outcome["error"], withoutLayerLines(outcome["stderr"]), outcome["result"]};
 }
 
 }  // namespace bastion::testing_support

@@ -2,7 +2,8 @@
 
 // Runs the headset layer in a forked child with its own SDL window and
 // OpenGL 3.3 context, against the test runtime: the loader, the runtime and
-// SDL keep process-wide state, so every case gets a fresh process.
+// SDL keep process-wide state, so every case gets a fresh process. The calls
+// go through Khronos' core validation and API dump layers.
 
 #include <functional>
 #include <string>
@@ -20,7 +21,7 @@ namespace bastion::testing_support {
 
 struct XrOutcome {
     std::string error;   // the exception's message, empty when none
-    std::string stderrText;  // what the layer wrote to standard error
+    std::string stderrText;  // what the headset layer wrote to standard error (no API layer's lines)
     std::string result;  // what the body returned
 };
 
