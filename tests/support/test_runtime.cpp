@@ -6,19 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/content/files.h"
+
 namespace bastion::testing_support {
 
 namespace {
 
 constexpr const char* kValidationLayer = "XR_APILAYER_LUNARG_core_validation";
 constexpr const char* kApiDumpLayer = "XR_APILAYER_LUNARG_api_dump";
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 
@@ -72,9 +67,9 @@ std::vector<nlohmann::json> TestRuntime::calls(std::string_view function) const 
     return found;
 }
 
-std::string TestRuntime::validationMessages() const { return fileText(validationFile()); }
+std::string TestRuntime::validationMessages() const { return readFile(validationFile()); }
 
-std::string TestRuntime::apiDump() const { return fileText(apiDumpFile()); }
+std::string TestRuntime::apiDump() const { return readFile(apiDumpFile()); }
 
 std::string withoutLayerLines(const std::string& text) {
     std::istringstream in(text);

@@ -12,8 +12,8 @@
 namespace bastion::testing_support {
 
 // Whether a run also goes through Khronos' API dump layer, which prints
-// every call with its structures and results through the runtime's own
-// xrResultToString and xrStructureTypeToString.
+// every call with its parameters, naming them through the runtime's own
+// xrStructureTypeToString and xrResultToString.
 enum class ApiDump { off, on };
 
 // The test OpenXR runtime set up in a folder of its own: its manifest (for
