@@ -12,7 +12,6 @@ namespace bastion {
 namespace {
 
 using nlohmann::json;
-using testing_support::ApiDump;
 using testing_support::Rgb;
 using testing_support::TestRuntime;
 using testing_support::withoutLayerLines;
@@ -37,7 +36,7 @@ protected:
             runtimes.push_back(std::make_unique<TestRuntime>(cases[i].script));
             // The case's own entries come first, so they win over the runtime's.
             std::vector<std::string> environment = cases[i].extraEnvironment;
-            const std::vector<std::string> runtimeEnvironment = windowed(runtimes.back()->environment(ApiDump::on));
+            const std::vector<std::string> runtimeEnvironment = windowed(runtimes.back()->environment());
             environment.insert(environment.end(), runtimeEnvironment.begin(), runtimeEnvironment.end());
             environment.push_back("HOME=" + home.string());
             std::vector<std::string> args = {"--retail", demo.string(), "--xr"};

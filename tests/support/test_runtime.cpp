@@ -30,27 +30,20 @@ TestRuntime::~TestRuntime() {
     if (!messages.empty()) ADD_FAILURE() << "OpenXR core validation reported:\n" << messages;
 }
 
-std::vector<std::string> TestRuntime::environment(ApiDump dump) const {
-    std::vector<std::string> entries = {
-        "XR_RUNTIME_JSON=" + (folder_.path() / "manifest.json").string(),
-        "BASTION_XR_SCRIPT=" + (folder_.path() / "script.json").string(),
-        "BASTION_XR_LOG=" + (folder_.path() / "calls.jsonl").string(),
-        "BASTION_XR_DUMP=" + images().string(),
-        "XR_CORE_VALIDATION_EXPORT_TYPE=text",
-        "XR_CORE_VALIDATION_FILE_NAME=" + validationFile().string(),
-    };
-    std::string layers = kValidationLayer;
-    if (dump == ApiDump::on) {
-        layers += std::string(":") + kApiDumpLayer;
-        entries.push_back("XR_API_DUMP_EXPORT_TYPE=text");
-        entries.push_back("XR_API_DUMP_FILE_NAME=" + apiDumpFile().string());
-    }
-    entries.push_back("XR_ENABLE_API_LAYERS=" + layers);
-    return entries;
+std::vector<std::string> TestRuntime::environment() const {
+    return {"XR_RUNTIME_JSON=" + (folder_.path() / "manifest.json").string(),
+            "BASTION_XR_SCRIPT=" + (folder_.path() / "script.json").string(),
+            "BASTION_XR_LOG=" + (folder_.path() / "calls.jsonl").string(),
+            "BASTION_XR_DUMP=" + images().string(),
+            std::string("XR_ENABLE_API_LAYERS=") + kValidationLayer + ":" + kApiDumpLayer,
+            "XR_CORE_VALIDATION_EXPORT_TYPE=text",
+            "XR_CORE_VALIDATION_FILE_NAME=" + validationFile().string(),
+            "XR_API_DUMP_EXPORT_TYPE=text",
+            "XR_API_DUMP_FILE_NAME=" + apiDumpFile().string()};
 }
 
-void TestRuntime::applyEnvironment(ApiDump dump) const {
-    for (const std::string& entry : environment(dump)) {
+void TestRuntime::applyEnvironment() const {
+    for (const std::string& entry : environment()) {
         const std::size_t equals = entry.find('=');
         ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
     }

@@ -11,11 +11,6 @@
 
 namespace bastion::testing_support {
 
-// Whether a run also goes through Khronos' API dump layer, which prints
-// every call with its parameters, naming them through the runtime's own
-// xrStructureTypeToString and xrResultToString.
-enum class ApiDump { off, on };
-
 // The test OpenXR runtime set up in a folder of its own: its manifest (for
 // the system loader's XR_RUNTIME_JSON), the script that drives it, the log
 // of the calls it received and the folder it writes released eye images to.
@@ -23,7 +18,10 @@ enum class ApiDump { off, on };
 // Every run goes through Khronos' core validation layer, which writes what it
 // finds to a file of the folder. Our runtime accepts misuse that a real one
 // may not, so whatever the layer reported fails the test that owns the
-// runtime, with the layer's messages, when the runtime goes.
+// runtime, with the layer's messages, when the runtime goes. Runs also go
+// through the API dump layer, which prints every call with its parameters
+// to another file, naming structure types through the runtime's own
+// xrStructureTypeToString.
 class TestRuntime {
 public:
     explicit TestRuntime(const nlohmann::json& script);
@@ -32,9 +30,9 @@ public:
     TestRuntime& operator=(const TestRuntime&) = delete;
 
     // "NAME=value" entries for a program run.
-    std::vector<std::string> environment(ApiDump dump = ApiDump::off) const;
+    std::vector<std::string> environment() const;
     // The same, set in this process (for a forked child).
-    void applyEnvironment(ApiDump dump = ApiDump::off) const;
+    void applyEnvironment() const;
 
     // The logged calls, all or those of one function, in order.
     std::vector<nlohmann::json> calls(std::string_view function = {}) const;
@@ -43,7 +41,7 @@ public:
 
     // What the core validation layer reported: empty when it found nothing.
     std::string validationMessages() const;
-    // What the API dump layer wrote: empty when it was not asked for.
+    // What the API dump layer wrote.
     std::string apiDump() const;
 
 private:

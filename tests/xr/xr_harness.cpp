@@ -36,7 +36,7 @@ XrOutcome runXr(const TestRuntime& runtime, const std::function<std::string(vant
     TempFolder scratch("xr-outcome");
     const std::filesystem::path file = scratch.path() / "outcome.json";
     const int code = runInChild([&] {
-        runtime.applyEnvironment(ApiDump::on);
+        runtime.applyEnvironment();
         for (const auto& [name, value] : overrides) ::setenv(name.c_str(), value.c_str(), 1);
         std::ostringstream captured;
         std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());

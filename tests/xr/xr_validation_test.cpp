@@ -12,13 +12,13 @@ namespace bastion {
 namespace {
 
 using nlohmann::json;
-using testing_support::ApiDump;
 using testing_support::runInChild;
 using testing_support::runXr;
 using testing_support::TestRuntime;
 
-// The API dump layer prints each result and structure type by the names our
-// runtime gives it; a runtime without them crashed the layer at xrGetSystem.
+// The API dump layer prints each structure type by the name our runtime
+// gives it; a runtime without its naming functions crashed the layer at
+// xrGetSystem.
 TEST(XrValidation, ApiDumpLayerPrintsEveryCallWithTheRuntimesNames) {
     const TestRuntime runtime(json::object());
     const auto outcome = runXr(runtime, [](vant::XR& xr, SDL_Window*) {

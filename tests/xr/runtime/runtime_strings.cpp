@@ -1,6 +1,6 @@
 // The two core functions every runtime answers for its instance: the name of
 // a result code and of a structure type. Layers call them unchecked (the API
-// dump layer prints every result and structure through them).
+// dump layer names every structure type it prints through them).
 
 #include <cstdio>
 
